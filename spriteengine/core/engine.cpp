@@ -311,18 +311,25 @@ void Engine::GameStateSet(int state) {
   if (old != state && firstRunLogged_) automation_.Log("gamestate " + std::to_string(state));
 }
 
-void Engine::DrawAndShow(bool present, bool prepare) {
+void Engine::DrawAndShow(bool present, bool prepare, bool inWindow) {
   std::lock_guard frameLock(frameMutex_);
+  uint32_t* target = inWindow && video_ && OnEngineThread() ? video_->DrawTarget(frame_.width, frame_.height) : nullptr;
   {
     std::lock_guard lock(mutex_);
-    renderer_.Render(scene_, frame_);
+    if (target) {
+      Frame window = Frame::Over(target, frame_.width, frame_.height);
+      renderer_.Render(scene_, window);
+    } else {
+      renderer_.Render(scene_, frame_);
+    }
   }
-  framePrepared_ = false;
+  frameInWindow_ = target != nullptr;
+  framePrepared_ = frameInWindow_;  // drawn where it is shown from
   if (present && video_) {
     PresentFrame();
   } else {
     framePending_ = true;
-    if (prepare && video_) {
+    if (prepare && video_ && !framePrepared_) {
       video_->Prepare(frame_);
       framePrepared_ = true;
     }
@@ -330,6 +337,15 @@ void Engine::DrawAndShow(bool present, bool prepare) {
 }
 
 void Engine::PresentFrame() {
+  if (frameInWindow_) {
+    framePrepared_ = false;
+    framePending_ = false;
+    if (video_->PresentDrawn()) return;
+    // The window's memory went with the frame in it: draw it again here.
+    frameInWindow_ = false;
+    std::lock_guard lock(mutex_);
+    renderer_.Render(scene_, frame_);
+  }
   if (!framePrepared_) video_->Prepare(frame_);
   video_->Present(frame_);
   framePrepared_ = false;
@@ -343,7 +359,7 @@ void Engine::Render() {
   if (!showsFrames_ && shots.empty()) return;
   // video_ belongs to the engine thread; other threads only draw, and the
   // engine thread shows the frame at its next render.
-  DrawAndShow(showsFrames_ && OnEngineThread());
+  DrawAndShow(showsFrames_ && OnEngineThread(), false, shots.empty());
   SaveShots(shots);
 }
 
@@ -355,7 +371,7 @@ void Engine::RenderPhase() {
   bool shows = video_->ShowsFrames();
   double drawStart = FrameClock::Now(), drawMs = 0;
   if (shows || automation_.ShotsPending()) {
-    DrawAndShow(false, shows);
+    DrawAndShow(false, shows, shows && !automation_.ShotsPending());
     drawMs = (FrameClock::Now() - drawStart) * 1000;
   }
   SaveShots(automation_.TakePendingShots());

@@ -165,12 +165,16 @@ class Engine : public WindowEvents {
  private:
   void ForwardToLink(int command);
   void RunQueuedWindowCommands();
-  // Draws frame_ and shows it now (`present`), or prepares it to be shown
-  // when it is due (`prepare`, engine thread), or leaves it for the engine
-  // thread's next render.
-  void DrawAndShow(bool present, bool prepare = false);
-  // Presents frame_, preparing it first if it was drawn since it was
-  // prepared (engine thread, under frameMutex_).
+  // Draws the frame and shows it now (`present`), or prepares it to be
+  // shown when it is due (`prepare`, engine thread), or leaves it for the
+  // engine thread's next render. On the engine thread, with `inWindow`,
+  // it is drawn straight into the window's memory where the backend has
+  // it (no screenshot can then be taken of it: frame_ keeps the last frame
+  // drawn the usual way).
+  void DrawAndShow(bool present, bool prepare = false, bool inWindow = false);
+  // Presents the frame: the one drawn into the window, else frame_,
+  // preparing it first if it was drawn since it was prepared (engine
+  // thread, under frameMutex_).
   void PresentFrame();
   // Saves the frame last drawn under each file name.
   void SaveShots(const std::vector<std::string>& files);
@@ -205,6 +209,7 @@ class Engine : public WindowEvents {
   ParallelRenderer renderer_;  // draws frame_, on two threads when it is heavy
   bool framePending_ = false;  // drawn off the engine thread, not yet shown
   bool framePrepared_ = false;  // the video backend holds frame_ prepared
+  bool frameInWindow_ = false;  // the last frame was drawn into the window's memory, not frame_
   // A render phase's frame, drawn and waiting to be shown when the next
   // frame is due (engine thread).
   struct FrameToShow {

@@ -62,6 +62,16 @@ class VideoBackend {
   // Engine thread: shows a finished frame (the one last prepared, if any
   // was since the last Present).
   virtual void Present(const Frame& frame) = 0;
+  // Engine thread: memory of width x height pixels (rows packed) that
+  // PresentDrawn shows as it is, for a frame to be drawn straight into
+  // instead of copied there; null where the backend has none. It is good
+  // until the next call into the backend.
+  virtual uint32_t* DrawTarget(int width, int height) { return nullptr; }
+  // Engine thread: shows the frame last drawn into DrawTarget's memory (or
+  // shows it again); false, showing nothing, when that memory has gone
+  // since (the window changed size): the frame must then be drawn again and
+  // presented.
+  virtual bool PresentDrawn() { return false; }
   // Engine thread: the seconds the next Present is expected to take, so it
   // can begin that much early and the frame reach the display when it is
   // due (0: it takes next to nothing, or nothing is known).

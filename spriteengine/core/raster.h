@@ -4,7 +4,9 @@
 // backend and machine.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "image.h"
@@ -12,14 +14,65 @@
 
 namespace spriteengine {
 
+// A frame's pixels: its own, or memory it was lent to be drawn in for a
+// while (a window's, so that what is drawn there needs no copy to be
+// shown). A copy always has pixels of its own; a lent view never outlives
+// the drawing it was made for.
+class FramePixels {
+ public:
+  FramePixels() = default;
+  FramePixels(size_t count, uint32_t value) : own_(count, value) {}
+  static FramePixels Lent(uint32_t* memory, size_t count) {
+    FramePixels p;
+    p.lent_ = memory, p.lentCount_ = count;
+    return p;
+  }
+  FramePixels(const FramePixels& other) : own_(other.begin(), other.end()) {}
+  FramePixels(FramePixels&& other) noexcept
+      : own_(std::move(other.own_)), lent_(other.lent_), lentCount_(other.lentCount_) {}
+  FramePixels& operator=(const FramePixels& other) {
+    if (this != &other) own_.assign(other.begin(), other.end()), lent_ = nullptr, lentCount_ = 0;
+    return *this;
+  }
+  FramePixels& operator=(FramePixels&& other) noexcept {
+    own_ = std::move(other.own_), lent_ = other.lent_, lentCount_ = other.lentCount_;
+    return *this;
+  }
+
+  bool IsLent() const { return lent_ != nullptr; }
+  uint32_t* data() { return lent_ ? lent_ : own_.data(); }
+  const uint32_t* data() const { return lent_ ? lent_ : own_.data(); }
+  size_t size() const { return lent_ ? lentCount_ : own_.size(); }
+  bool empty() const { return size() == 0; }
+  uint32_t* begin() { return data(); }
+  uint32_t* end() { return data() + size(); }
+  const uint32_t* begin() const { return data(); }
+  const uint32_t* end() const { return data() + size(); }
+  uint32_t& operator[](size_t i) { return data()[i]; }
+  const uint32_t& operator[](size_t i) const { return data()[i]; }
+  bool operator==(const FramePixels& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+
+ private:
+  std::vector<uint32_t> own_;
+  uint32_t* lent_ = nullptr;
+  size_t lentCount_ = 0;
+};
+
 // The frame being drawn: 0x00RRGGBB pixels, rows top to bottom.
 struct Frame {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> pixels;
+  FramePixels pixels;
 
   Frame() = default;
   Frame(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0) {}
+  // A frame drawn straight into `memory` (w x h pixels, rows packed).
+  static Frame Over(uint32_t* memory, int w, int h) {
+    Frame f;
+    f.width = w, f.height = h;
+    f.pixels = FramePixels::Lent(memory, static_cast<size_t>(w) * h);
+    return f;
+  }
   void Clear(uint32_t rgb) { std::fill(pixels.begin(), pixels.end(), rgb); }
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };

@@ -105,6 +105,7 @@ class SurfacePresenter : public FramePresenter {
   // what changed in it, and done at the due time it would move the moment
   // the frame reaches the display by as much.
   void Prepare(const Frame& frame) override {
+    drawnIn_ = nullptr;  // the surface gets this frame's pixels instead
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
     // A frame prepared and never sent: the display lacks its rows too.
@@ -151,6 +152,41 @@ class SurfacePresenter : public FramePresenter {
     if (!target) return;
     if (pending_.target != target || !IsPainted(target)) Prepare(frame);
     if (pending_.target != target) return;
+    Send();
+  }
+
+  // The surface itself, where the frame fills it as it is: drawn there, the
+  // frame needs no copy (the X11 surface is sent and synced before
+  // SDL_UpdateWindowSurface returns, so drawing the next frame there cannot
+  // race the display's read).
+  uint32_t* DrawTarget(int width, int height) override {
+    drawnIn_ = nullptr;
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target || target->w != width || target->h != height || target->pitch != width * 4 ||
+        target->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(target))
+      return nullptr;
+    drawnIn_ = target;
+    Painted(target);
+    lastShown_ = false;
+    pending_ = {};
+    return static_cast<uint32_t*>(target->pixels);
+  }
+
+  bool PresentDrawn() override {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    // A new surface (a resize) has not got the frame drawn in the old one.
+    if (!target || target != drawnIn_ || !IsPainted(target)) {
+      drawnIn_ = nullptr;
+      return false;
+    }
+    pending_ = {target, true, target->w, target->h, {}};
+    Send();
+    return true;
+  }
+
+ private:
+  // Sends what is pending to the display.
+  void Send() {
     const Uint64 start = SDL_GetPerformanceCounter();
     if (pending_.whole)
       SDL_UpdateWindowSurface(window_);
@@ -163,9 +199,11 @@ class SurfacePresenter : public FramePresenter {
     pending_ = {};
   }
 
+ public:
   double SendEstimate() const override { return pending_.target ? sendCost_.Estimate(PendingPixels()) : 0; }
 
   void ShowBlack() override {
+    drawnIn_ = nullptr;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
     Fill(target);
@@ -306,6 +344,9 @@ class SurfacePresenter : public FramePresenter {
     std::vector<SDL_Rect> rects;
   };
   Pending pending_;
+  // The surface the last frame was drawn straight into (DrawTarget), while
+  // it still holds that frame.
+  SDL_Surface* drawnIn_ = nullptr;
   SendCost sendCost_;
   // The surface last painted whole (bars and all), by address and size.
   SDL_Surface* painted_ = nullptr;

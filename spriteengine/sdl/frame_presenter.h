@@ -3,7 +3,8 @@
 // - through SDL's renderer where the machine draws with a graphics card:
 //   the frame goes into a streaming texture once a frame, and the card
 //   stretches it and draws the bars;
-// - else in the window's own surface: the frame is stretched by
+// - else in the window's own surface: at the frame's own size the engine
+//   draws straight into it (DrawTarget), else the frame is stretched by
 //   FrameStretch on the engine's drawing threads, only the frame's
 //   rectangle is sent to the display, and the bars are painted and sent
 //   only when the surface is new. The stretch is done when the frame is
@@ -54,6 +55,9 @@ class FramePresenter {
   // Shows a frame: the one given to Prepare when it came before (since the
   // last Show), else this one.
   virtual void Show(const Frame& frame) = 0;
+  // As VideoBackend::DrawTarget and PresentDrawn.
+  virtual uint32_t* DrawTarget(int width, int height) { return nullptr; }
+  virtual bool PresentDrawn() { return false; }
   // Seconds that showing the prepared frame is expected to take, so that
   // it can begin that much before the frame is due (0: nothing known).
   virtual double SendEstimate() const { return 0; }

@@ -164,6 +164,16 @@ class SdlVideo : public VideoBackend {
     shown_ = true;
   }
 
+  uint32_t* DrawTarget(int width, int height) override {
+    return presenter_ ? presenter_->DrawTarget(width, height) : nullptr;
+  }
+
+  bool PresentDrawn() override {
+    if (!presenter_ || !presenter_->PresentDrawn()) return false;
+    shown_ = true;
+    return true;
+  }
+
   double PresentLead() const override { return presenter_ ? presenter_->SendEstimate() : 0; }
 
   std::string PresentPath() const override { return presenter_ ? presenter_->Name() : ""; }

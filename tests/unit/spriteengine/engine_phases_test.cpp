@@ -277,6 +277,49 @@ TEST_F(PhasesTest, ARenderPhaseFrameIsShownWhenTheNextFrameIsDueARenderAtOnceARe
   e.EngineClose();
 }
 
+// Drawn straight into the window's memory, a frame is shown with no copy
+// made; when that memory goes (a resize) the frame is drawn again and shown
+// the usual way; a frame another thread draws goes into the engine's own
+// frame, and is the one shown.
+TEST_F(PhasesTest, FramesDrawnIntoTheWindowAreShownAsDrawnAndDrawnAgainWhenItsMemoryGoes) {
+  record->windowMemory = true;
+  Engine e(testing::MakeFakePlatform(record, true));
+  int32_t block[6] = {0, 0, 15360000, 0, 0, -1};
+  e.EngineOpen(1, 0);
+  ASSERT_TRUE(e.EngineSettings(block));
+  e.InitBegin();
+  e.InitEnd();
+  auto frame = [&](float r, float g, float b) {
+    e.Main();
+    e.RunBegin();
+    e.ScreenWipe(r, g, b);
+    e.RunEnd();
+    e.RenderPhase();
+  };
+  frame(1, 0, 0);
+  frame(0, 1, 0);
+  e.Main();
+  EXPECT_EQ(record->presentsDrawn, 2);
+  EXPECT_EQ(record->prepares, 0);
+  EXPECT_EQ(record->shownCentre, 0x00FF00u);
+  e.OnRepaintNeeded();
+  e.Main();
+  EXPECT_EQ(record->presentsDrawn, 3);
+  record->windowMemoryLost = true;
+  e.ScreenWipe(0, 0, 1);
+  e.OnRepaintNeeded();
+  e.Main();
+  EXPECT_EQ(record->presents, 1);
+  EXPECT_EQ(record->shownCentre, 0x0000FFu) << "drawn again, into the engine's frame";
+  frame(1, 1, 0);
+  e.ScreenWipe(1, 0, 1);
+  std::thread([&] { e.Render(); }).join();
+  e.Main();
+  EXPECT_EQ(record->shownCentre, 0xFF00FFu);
+  EXPECT_EQ(e.Snapshot().At(400, 300), 0xFF00FFu);
+  e.EngineClose();
+}
+
 TEST_F(PhasesTest, OpenCloseOpenAgainClearsTheScene) {
   Engine e(testing::MakeFakePlatform(record, true));
   testing::WriteFile(dir + "/w.dds", WriteDds(testing::SolidImage(4, 4, 0xFFFFFFFF)));

@@ -267,6 +267,20 @@ TEST(FramePresenter, SurfaceShowsTheLetterboxedFrameAndRendererFallsBack) {
 #if SPRITEENGINE_AVX2_PATHS
   pixel::avx2::Allow(true);
 #endif
+  // A frame drawn straight into the surface is sent as drawn, and again on
+  // a repaint; not once the surface holds another frame or is new.
+  EXPECT_EQ(presenter->DrawTarget(640, 480), nullptr);
+  uint32_t* memory = presenter->DrawTarget(kFrameWidth, kFrameHeight);
+  ASSERT_EQ(memory, SDL_GetWindowSurface(window)->pixels);
+  memory[0] = 0x123456;
+  sent.clear();
+  EXPECT_TRUE(presenter->PresentDrawn() && presenter->PresentDrawn());
+  EXPECT_TRUE(sentRow(0) && sentRow(kFrameHeight - 1));
+  presenter->Prepare(frame);
+  EXPECT_FALSE(presenter->PresentDrawn());
+  ASSERT_NE(presenter->DrawTarget(kFrameWidth, kFrameHeight), nullptr);
+  SDL_SetWindowSize(window, 1280, 800);  // before the resize is told
+  EXPECT_FALSE(presenter->PresentDrawn());
   presenter.reset();
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

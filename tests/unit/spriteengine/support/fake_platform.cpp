@@ -36,6 +36,19 @@ class FakeVideo : public VideoBackend {
     record_->shownCentre = prepared_.value_or(frame.At(frame.width / 2, frame.height / 2));
     prepared_.reset();
   }
+  uint32_t* DrawTarget(int width, int height) override {
+    if (!record_->windowMemory) return nullptr;
+    record_->windowMemoryLost = false;
+    window_.assign(static_cast<size_t>(width) * height, 0);
+    windowCentre_ = static_cast<size_t>(height / 2) * width + width / 2;
+    return window_.data();
+  }
+  bool PresentDrawn() override {
+    if (record_->windowMemoryLost || window_.empty()) return false;
+    ++record_->presentsDrawn;
+    record_->shownCentre = window_[windowCentre_];
+    return true;
+  }
   void Command(int command) override {
     record_->commands.push_back(command);
     if (command == VARNOK_WINDOW_MINIMIZE) events_->OnVisible(false);
@@ -49,6 +62,8 @@ class FakeVideo : public VideoBackend {
   bool shows_;
   WindowEvents* events_ = nullptr;
   std::optional<uint32_t> prepared_;
+  std::vector<uint32_t> window_;
+  size_t windowCentre_ = 0;
 };
 
 class FakeSample : public Sample {};

@@ -15,6 +15,11 @@ struct FakeRecord {
   int presents = 0;
   int prepares = 0;
   uint32_t shownCentre = 0;  // centre pixel of the last frame shown (the prepared one, if any)
+  // With windowMemory, frames may be drawn into the window's own memory,
+  // which windowMemoryLost drops (as a resize would).
+  bool windowMemory = false;
+  bool windowMemoryLost = false;
+  int presentsDrawn = 0;
   int opens = 0;
   std::atomic<int> audioDecodes{0};
 };
