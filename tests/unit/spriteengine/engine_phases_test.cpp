@@ -66,6 +66,23 @@ class PhasesTest : public ::testing::Test {
     ::unsetenv("VARNOK_ENGINE_SCRIPT");
     ::unsetenv("VARNOK_ENGINE_LOG");
   }
+  // Opens `e` showing frames, with no host: the test runs its phases.
+  static void OpenShowing(Engine& e) {
+    int32_t block[6] = {0, 0, 15360000, 0, 0, -1};
+    e.EngineOpen(1, 0);
+    ASSERT_TRUE(e.EngineSettings(block));
+    e.InitBegin();
+    e.InitEnd();
+  }
+  // One frame of such an engine: its Main, a run phase that wipes the
+  // screen to (r, g, b), and its render phase.
+  static void WipedFrame(Engine& e, float r, float g, float b) {
+    e.Main();
+    e.RunBegin();
+    e.ScreenWipe(r, g, b);
+    e.RunEnd();
+    e.RenderPhase();
+  }
   std::string dir;
   std::shared_ptr<testing::FakeRecord> record = std::make_shared<testing::FakeRecord>();
 };
@@ -234,18 +251,8 @@ TEST_F(PhasesTest, EscapeEndsTheEngineUnlessDisabled) {
 
 TEST_F(PhasesTest, ARenderPhaseFrameIsShownWhenTheNextFrameIsDueARenderAtOnceARepaintAgain) {
   Engine e(testing::MakeFakePlatform(record, true));
-  int32_t block[6] = {0, 0, 15360000, 0, 0, -1};
-  e.EngineOpen(1, 0);
-  ASSERT_TRUE(e.EngineSettings(block));
-  e.InitBegin();
-  e.InitEnd();
-  auto frame = [&](float r, float g, float b) {
-    e.Main();
-    e.RunBegin();
-    e.ScreenWipe(r, g, b);
-    e.RunEnd();
-    e.RenderPhase();
-  };
+  OpenShowing(e);
+  auto frame = [&](float r, float g, float b) { WipedFrame(e, r, g, b); };
   frame(1, 0, 0);
   int shown = record->presents;
   int prepared = record->prepares;
@@ -284,18 +291,8 @@ TEST_F(PhasesTest, ARenderPhaseFrameIsShownWhenTheNextFrameIsDueARenderAtOnceARe
 TEST_F(PhasesTest, FramesDrawnIntoTheWindowAreShownAsDrawnAndDrawnAgainWhenItsMemoryGoes) {
   record->windowMemory = true;
   Engine e(testing::MakeFakePlatform(record, true));
-  int32_t block[6] = {0, 0, 15360000, 0, 0, -1};
-  e.EngineOpen(1, 0);
-  ASSERT_TRUE(e.EngineSettings(block));
-  e.InitBegin();
-  e.InitEnd();
-  auto frame = [&](float r, float g, float b) {
-    e.Main();
-    e.RunBegin();
-    e.ScreenWipe(r, g, b);
-    e.RunEnd();
-    e.RenderPhase();
-  };
+  OpenShowing(e);
+  auto frame = [&](float r, float g, float b) { WipedFrame(e, r, g, b); };
   frame(1, 0, 0);
   frame(0, 1, 0);
   e.Main();
