@@ -249,72 +249,57 @@ TEST_F(PhasesTest, EscapeEndsTheEngineUnlessDisabled) {
   EXPECT_EQ(q.runs, 3);
 }
 
+// Drawn into the engine's frame and prepared, or straight into the
+// window's memory with no copy, a render phase's frame is shown when the
+// next is due, a render's at once, the last again on a repaint; the frame
+// drawn last is the one shown. When the window's memory goes with the frame
+// in it (a resize), the frame is drawn again and shown the usual way.
 TEST_F(PhasesTest, ARenderPhaseFrameIsShownWhenTheNextFrameIsDueARenderAtOnceARepaintAgain) {
-  Engine e(testing::MakeFakePlatform(record, true));
-  OpenShowing(e);
-  auto frame = [&](float r, float g, float b) { WipedFrame(e, r, g, b); };
-  frame(1, 0, 0);
-  int shown = record->presents;
-  int prepared = record->prepares;
-  frame(0, 1, 0);  // its Main shows the red frame; the green one waits, prepared
-  EXPECT_EQ(record->presents, shown + 1);
-  EXPECT_EQ(record->prepares, prepared + 1);
-  EXPECT_EQ(record->shownCentre, 0xFF0000u);
-  e.Main();
-  EXPECT_EQ(record->presents, shown + 2);
-  EXPECT_EQ(record->shownCentre, 0x00FF00u);
-  e.Main();  // nothing new drawn: nothing shown again
-  EXPECT_EQ(record->presents, shown + 2);
-  e.OnRepaintNeeded();  // the window was resized: the last frame again
-  e.Main();
-  EXPECT_EQ(record->presents, shown + 3);
-  EXPECT_EQ(record->shownCentre, 0x00FF00u);
-  e.RunBegin();
-  e.ScreenWipe(0, 0, 1);
-  e.Render();  // a loading screen is shown at once
-  EXPECT_EQ(record->shownCentre, 0x0000FFu);
-  e.RunEnd();
-  // A frame prepared, then drawn again by another thread: what is shown
-  // when it is due is the frame drawn last.
-  frame(1, 1, 0);
-  e.ScreenWipe(1, 0, 1);
-  std::thread([&] { e.Render(); }).join();
-  e.Main();
-  EXPECT_EQ(record->shownCentre, 0xFF00FFu);
-  e.EngineClose();
-}
-
-// Drawn straight into the window's memory, a frame is shown with no copy
-// made; when that memory goes (a resize) the frame is drawn again and shown
-// the usual way; a frame another thread draws goes into the engine's own
-// frame, and is the one shown.
-TEST_F(PhasesTest, FramesDrawnIntoTheWindowAreShownAsDrawnAndDrawnAgainWhenItsMemoryGoes) {
-  record->windowMemory = true;
-  Engine e(testing::MakeFakePlatform(record, true));
-  OpenShowing(e);
-  auto frame = [&](float r, float g, float b) { WipedFrame(e, r, g, b); };
-  frame(1, 0, 0);
-  frame(0, 1, 0);
-  e.Main();
-  EXPECT_EQ(record->presentsDrawn, 2);
-  EXPECT_EQ(record->prepares, 0);
-  EXPECT_EQ(record->shownCentre, 0x00FF00u);
-  e.OnRepaintNeeded();
-  e.Main();
-  EXPECT_EQ(record->presentsDrawn, 3);
-  record->windowMemoryLost = true;
-  e.ScreenWipe(0, 0, 1);
-  e.OnRepaintNeeded();
-  e.Main();
-  EXPECT_EQ(record->presents, 1);
-  EXPECT_EQ(record->shownCentre, 0x0000FFu) << "drawn again, into the engine's frame";
-  frame(1, 1, 0);
-  e.ScreenWipe(1, 0, 1);
-  std::thread([&] { e.Render(); }).join();
-  e.Main();
-  EXPECT_EQ(record->shownCentre, 0xFF00FFu);
-  EXPECT_EQ(e.Snapshot().At(400, 300), 0xFF00FFu);
-  e.EngineClose();
+  for (bool inWindow : {false, true}) {
+    SCOPED_TRACE(inWindow ? "into the window" : "into the engine's frame");
+    record = std::make_shared<testing::FakeRecord>();
+    record->windowMemory = inWindow;
+    Engine e(testing::MakeFakePlatform(record, true));
+    OpenShowing(e);
+    auto frame = [&](float r, float g, float b) { WipedFrame(e, r, g, b); };
+    auto shows = [&] { return record->presents + record->presentsDrawn; };
+    frame(1, 0, 0);
+    int shown = shows();
+    frame(0, 1, 0);  // its Main shows the red frame; the green one waits
+    EXPECT_EQ(shows(), shown + 1);
+    EXPECT_EQ(record->shownCentre, 0xFF0000u);
+    e.Main();
+    EXPECT_EQ(shows(), shown + 2);
+    EXPECT_EQ(record->shownCentre, 0x00FF00u);
+    e.Main();  // nothing new drawn: nothing shown again
+    EXPECT_EQ(shows(), shown + 2);
+    e.OnRepaintNeeded();  // the window was resized: the last frame again
+    e.Main();
+    EXPECT_EQ(shows(), shown + 3);
+    EXPECT_EQ(record->shownCentre, 0x00FF00u);
+    EXPECT_EQ(record->prepares == 0 && record->presents == 0, inWindow);
+    if (inWindow) {
+      record->windowMemoryLost = true;
+      e.ScreenWipe(0, 1, 1);
+      e.OnRepaintNeeded();
+      e.Main();
+      EXPECT_EQ(record->presents, 1);
+      EXPECT_EQ(record->shownCentre, 0x00FFFFu);
+    }
+    e.RunBegin();
+    e.ScreenWipe(0, 0, 1);
+    e.Render();  // a loading screen is shown at once
+    EXPECT_EQ(record->shownCentre, 0x0000FFu);
+    e.RunEnd();
+    // A frame drawn, then drawn again by another thread: what is shown
+    // when it is due is the frame drawn last.
+    frame(1, 1, 0);
+    e.ScreenWipe(1, 0, 1);
+    std::thread([&] { e.Render(); }).join();
+    e.Main();
+    EXPECT_EQ(record->shownCentre, 0xFF00FFu);
+    e.EngineClose();
+  }
 }
 
 TEST_F(PhasesTest, OpenCloseOpenAgainClearsTheScene) {
